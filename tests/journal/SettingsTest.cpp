@@ -38,12 +38,36 @@ TEST(JournalSettings, ReadsTheFileAndTheVariableAlikeAndRefusesWhatIsIncomplete)
     EXPECT_EQ(words->user, u"alunni");
     EXPECT_TRUE(words->teacherUser.isEmpty());
 
-    for (const QString& bad : {u"host=a user=b"_s, u"host=a database=b user=c port=99999"_s,
-                               u"host=a database=b user=c password=x"_s, u"solo testo"_s}) {
+    for (const QString& bad : {u"host=a user=b"_s, u"host=a database=b user=c port=99999"_s, u"solo testo"_s}) {
         error.clear();
         EXPECT_FALSE(parseServerSettings(bad, &error)) << bad.toStdString();
         EXPECT_FALSE(error.isEmpty()) << bad.toStdString();
     }
+    // A secret written where it does not belong is never repeated: the line
+    // and the key say where.
+    for (const auto& [bad, where] :
+         {std::pair(u"host = a\ndatabase = b\npassword = segreto1\n"_s, u"riga 3"_s),
+          std::pair(u"postgresql://registro_alunni:segreto1@server/registro"_s, u"riga 1"_s),
+          std::pair(u"host = a\r\n\r\nsegreto1\r\n"_s, u"riga 3"_s),
+          std::pair(u"host=a database=b user=c; pasword=segreto1"_s, u"riga 1"_s)}) {
+        error.clear();
+        EXPECT_FALSE(parseServerSettings(bad, &error)) << bad.toStdString();
+        EXPECT_TRUE(error.startsWith(where)) << error.toStdString();
+        EXPECT_FALSE(error.contains(u"segreto1"_s)) << error.toStdString();
+    }
+}
+
+// Over a network the connection is encrypted unless the school says not:
+// verified against the school's CA when one is named.
+TEST(JournalSettings, TheConnectionIsEncryptedByDefaultOverANetwork)
+{
+    const auto mode = [](const QString& text) { return parseServerSettings(text, nullptr)->effectiveSslMode(); };
+    EXPECT_EQ(mode(u"host=server.scuola.lan database=d user=u"_s), u"require");
+    EXPECT_EQ(mode(u"host=10.0.0.5 database=d user=u sslrootcert=/etc/ca.crt"_s), u"verify-full");
+    EXPECT_EQ(mode(u"host=server database=d user=u sslmode=verify-ca"_s), u"verify-ca");
+    EXPECT_EQ(mode(u"host=/run/postgresql database=d user=u"_s), QString());
+    EXPECT_EQ(mode(u"host=localhost database=d user=u"_s), QString());
+    EXPECT_FALSE(parseServerSettings(u"host=a database=d user=u sslmode=sempre"_s, nullptr));
 }
 
 TEST(JournalSettings, TheVariableWinsOverTheFileAndABadFileLeavesTheLocalJournal)
